@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "plate_commands.h"
 
 #include "common_dialog.h"
